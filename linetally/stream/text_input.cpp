@@ -1,0 +1,96 @@
+#include "stream/text_input.h"
+
+#include "charset/choice.h"
+#include "system/readiness.h"
+#include "system/retry.h"
+#include "system/signals.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace linetally {
+namespace {
+
+Descriptor open_for_reading(const char* file_name) {
+    constexpr int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK;
+    Descriptor file(retry(U"open", [&] { return open(file_name, flags, 0666); }));
+
+    struct stat status;
+    retry(U"fstat", [&] { return fstat(file.number(), &status); });
+    if (S_ISDIR(status.st_mode))
+        throw IoFailure{.kind = FailureKind::inappropriate_type, .detail = U"is a directory"};
+    return file;
+}
+
+} // namespace
+
+TextInput::TextInput(const Argument& path)
+    : identity_{StreamIdentity::Role::text_input, path.text} {
+    try {
+        file_.emplace(open_for_reading(path.bytes));
+        decoder_ = locale_instance(FailureMode::error).set.new_decoder();
+    } catch (const IoFailure& cause) {
+        IoFailure failure = cause;
+        failure.location = U"openFile";
+        failure.path = path.text;
+        throw failure;
+    }
+}
+
+std::u32string_view TextInput::read_step() {
+    if (!file_)
+        return {};
+    try {
+        const std::u32string_view text = decode_next();
+        if (text.empty())
+            close();
+        throw_if_interrupted();
+        return text;
+    } catch (const IoFailure& failure) {
+        close();
+        throw attach(failure, U"hGetContents", identity_);
+    }
+}
+
+std::u32string_view TextInput::decode_next() {
+    std::span<char32_t> free(characters_);
+    const auto decoded = [&] { return std::u32string_view(characters_.data(), free.data()); };
+
+    StepOutcome outcome;
+    do {
+        outcome = decoder_->step(undecoded_, free);
+        if (!decoded().empty())
+            return decoded();
+    } while (outcome != StepOutcome::invalid_sequence && read_block());
+
+    // Nothing more will decode. A letter that the decoder holds back is delivered first, and the
+    // next step comes back here for the bytes that are left, if any.
+    decoder_->drain(free);
+    if (decoded().empty() && !undecoded_.empty())
+        recover(FailureMode::error, undecoded_, free);
+    return decoded();
+}
+
+// Reads on behind the start of an incomplete sequence, if one is left. False at the end of the
+// file.
+bool TextInput::read_block() {
+    // A terminal would wait for more input after its end-of-file key.
+    if (at_end_of_file_)
+        return false;
+
+    const std::size_t kept = undecoded_.size();
+    std::char_traits<char>::move(block_.data(), undecoded_.data(), kept);
+    const std::size_t length = retry(
+        U"read", [&] { return read(file_->number(), &block_[kept], block_.size() - kept); },
+        [&] { wait_until_ready(file_->number(), Direction::read); });
+    undecoded_ = {block_.data(), kept + length};
+    at_end_of_file_ = length == 0;
+    return !at_end_of_file_;
+}
+
+void TextInput::close() {
+    file_.reset();
+    decoder_.reset();
+}
+
+} // namespace linetally
