@@ -29,8 +29,11 @@ __m128i narrow(const char32_t* characters) {
                             _mm_packs_epi32(load(characters + 8), load(characters + 12)));
 }
 
-// Stores the text's first chunk as bytes, and returns a bit for each line feed in it.
-std::uint64_t narrow_chunk(std::u32string_view text, char* bytes) {
+// Stores the chunk at `start` in the same place of `bytes`, and returns a bit for each line feed.
+std::uint64_t narrow_chunk(std::u32string_view text, std::size_t start, char* bytes) {
+    if (start >= text.size())
+        return 0;
+    text.remove_prefix(start);
     std::array<char32_t, chunk_size> padded;
     if (text.size() < chunk_size) {
         std::fill(std::copy(text.begin(), text.end(), padded.begin()), padded.end(), 0);
@@ -39,7 +42,7 @@ std::uint64_t narrow_chunk(std::u32string_view text, char* bytes) {
     std::uint64_t line_feeds = 0;
     for (std::size_t i = 0; i < chunk_size; i += lanes) {
         const __m128i group = narrow(&text[i]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), group);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + start + i), group);
         const std::uint64_t found = _mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n')));
         line_feeds |= found << i;
     }
@@ -108,8 +111,11 @@ PlainLines sum_plain_lines(std::u32string_view text) {
     __int128 sum = 0;
     std::int64_t count = 0;
     std::size_t line_start = 0;
+    // Narrowing keeps one chunk ahead, because loading bytes that were only just stored is slow.
+    std::uint64_t ahead = narrow_chunk(text, 0, bytes);
     for (std::size_t chunk = 0; chunk < text.size(); chunk += chunk_size) {
-        std::uint64_t line_feeds = narrow_chunk(text.substr(chunk), bytes + chunk);
+        std::uint64_t line_feeds = ahead;
+        ahead = narrow_chunk(text, chunk + chunk_size, bytes);
         for (; line_feeds != 0; line_feeds &= line_feeds - 1) {
             const std::size_t line_end = chunk + std::countr_zero(line_feeds);
             if (!add_if_plain(bytes + line_start, bytes + line_end, sum))
