@@ -4,6 +4,10 @@
 
 root=$(dirname "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")")
 
+for_building=(g++ make cmake libgmp-dev)
+# shellcheck disable=SC2034 # The scripts use it.
+for_testing=("${for_building[@]}" libgtest-dev locales)
+
 has_header() {
     [[ -e /usr/include/$1 || -e /usr/local/include/$1 ]]
 }
@@ -18,10 +22,10 @@ has_package() {
     esac
 }
 
-# need PACKAGE...: installs those that are missing, along with what every build needs.
+# need PACKAGE...: installs those that are missing.
 need() {
     local package missing=() as_root=()
-    for package in g++ make cmake libgmp-dev "$@"; do
+    for package in "$@"; do
         has_package "$package" || missing+=("$package")
     done
     ((${#missing[@]} > 0)) || return 0
