@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 namespace {
 
@@ -61,6 +62,9 @@ TEST_F(LinetallyInput, DecodesInTheCharacterSetOfTheLocale) {
         {"CP1255", "5\n12\xE0", "sum 5, lines 2"},
         {"CP1255", "5\n\xE0", "sum 5, lines 2"},
         {"CP1255", "5\n\xE0\xFF", undecodable},
+        // This one has already consumed these two bytes when it finds them invalid.
+        {"CP949", "\xA2\xE8", undecodable},
+        {"CP949", "5\xA2\xE8\n7\n", undecodable},
     };
     for (const auto& [locale, content, line] : cases) {
         write_file("data", content);
@@ -70,17 +74,17 @@ TEST_F(LinetallyInput, DecodesInTheCharacterSetOfTheLocale) {
 }
 
 TEST_F(LinetallyInput, AnythingMayStraddleAStepOrABlock) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"C.UTF-8", "123\xE3\x80\x80\nSTOP\n9\n"},
-        {"EUC-JP", "123\xA1\xA1\nSTOP\n9\n"},
-        {"CP1255", "123\n4\xE0"},
+    const std::string cases[][3] = {
+        {"C.UTF-8", "123\xE3\x80\x80\nSTOP\n9\n", "sum 123, lines 1"},
+        {"EUC-JP", "123\xA1\xA1\nSTOP\n9\n", "sum 123, lines 1"},
+        {"CP1255", "123\n4\xE0", "sum 123, lines 2"},
+        {"EUC-JISX0213", "\xA4\xF7\n5\n", "sum 5, lines 2"}, // One character, two code points.
     };
-    for (const auto& [locale, tail] : cases) {
+    for (const auto& [locale, tail, line] : cases) {
         for (const std::size_t boundary : {2048, 8192}) {
             for (std::size_t blanks = boundary - tail.size(); blanks <= boundary; ++blanks) {
                 write_file("data", repeated(" ", blanks) + tail);
-                EXPECT_EQ(run({"linetally", {"data"}, locale}),
-                          Outcome{"data: sum 123, lines "s + (locale == "CP1255" ? "2\n" : "1\n")})
+                EXPECT_EQ(run({"linetally", {"data"}, locale}), Outcome{"data: " + line + "\n"})
                     << locale << ' ' << blanks;
             }
         }
@@ -132,6 +136,7 @@ TEST_F(LinetallyInput, ReadsATerminalUpToItsEndOfFileKey) {
     const Terminal terminal = make_terminal();
     Process process({"linetally", {terminal.path}, "CP1255"});
     process.await_sleep();
+    EXPECT_EQ(tcgetsid(terminal.user.descriptor()), -1) << "it became the controlling terminal";
     // The first ^D sends the unfinished line, with its held-back letter; the second ends the input.
     terminal.user.write("5\n7\n1\xE0\x04\x04");
     EXPECT_EQ(process.await_end(), Outcome{terminal.path + ": sum 12, lines 3\n"});

@@ -61,6 +61,13 @@ TEST_F(LinetallyOutput, IsWrittenInWholeBlocks) {
     ASSERT_EQ(reader.read_once(), long_report.substr(0, 8192));
     EXPECT_EQ(reader.read_once(), long_report.substr(8192));
 
+    // A block ends early where a character does not fit.
+    const std::string euros = repeated("\xE2\x82\xAC", 3000);
+    EXPECT_EQ(run(tally_into(writer.descriptor(), euros)), Outcome{});
+    ASSERT_EQ(reader.read_once(), euros.substr(0, 8190));
+    EXPECT_EQ(reader.read_once(),
+              euros.substr(8190) + ": openFile: invalid argument (File name too long)\n");
+
     write_file("a\nb", "");
     EXPECT_EQ(run(tally_into(writer.descriptor(), "a\nb")), Outcome{});
     EXPECT_EQ(reader.read_once(), "a\nb: sum 0, lines 0\n");
@@ -99,8 +106,9 @@ TEST_F(LinetallyOutput, APathIsShownOnlyAsFarAsTheLocaleCanEncodeIt) {
     }
 
     // Neither a description nor the usage line has a second chance.
-    EXPECT_EQ(run({"linetally", {"missing\xFF"}}),
-              (Outcome{"missing", uncaught(unencodable).err, 1}));
+    EXPECT_EQ(
+        run({.program = "linetally", .arguments = {"missing\xFF"}, .errors_join_output = true}),
+        (Outcome{.out = "missing" + uncaught(unencodable).err, .status = 1}));
     EXPECT_EQ(run({.program = "linetally", .invocation_name = "bin/x\xFF"}),
               (Outcome{"Usage: x", "x\xFF: <stdout>: " + unencodable + "\n", 1}));
 }

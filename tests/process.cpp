@@ -35,7 +35,9 @@ void await(const std::string& what, auto condition) {
 }
 
 [[noreturn]] void become(const Command& command, const File& out, const File& err) {
-    dup2(err.descriptor(), STDERR_FILENO);
+    // In a session of its own, the program could acquire a controlling terminal.
+    setsid();
+    dup2((command.errors_join_output ? out : err).descriptor(), STDERR_FILENO);
     dup2(open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO);
     if (command.output == closed_output)
         close(STDOUT_FILENO);
@@ -50,6 +52,7 @@ void await(const std::string& what, auto condition) {
 
     setenv("LOCPATH", LOCALE_FOLDER, 1);
     setenv("LC_ALL", command.locale.c_str(), 1);
+    setenv("LANGUAGE", "de", 1); // The messages have to stay in English all the same.
 
     std::string name = command.invocation_name.value_or(command.program);
     std::vector<std::string> arguments = command.arguments;

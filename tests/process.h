@@ -59,6 +59,7 @@ struct Command {
     int output = captured_output;
     std::optional<std::string> invocation_name = {};
     bool ignores_sigpipe = false;
+    bool errors_join_output = false;
 };
 
 struct Outcome {

@@ -56,19 +56,33 @@ std::u32string_view TextInput::decode_next() {
     std::span<char32_t> free(characters_);
     const auto decoded = [&] { return std::u32string_view(characters_.data(), free.data()); };
 
-    StepOutcome outcome;
-    do {
-        outcome = decoder_->step(undecoded_, free);
+    while (!met_invalid_sequence_) {
+        const std::size_t consumed = decode_into(free);
         if (!decoded().empty())
             return decoded();
-    } while (outcome != StepOutcome::invalid_sequence && read_block());
+        if (consumed == 0 && !met_invalid_sequence_ && !read_block())
+            break;
+    }
 
     // Nothing more will decode. A letter that the decoder holds back is delivered first, and the
-    // next step comes back here for the bytes that are left, if any.
+    // next step comes back here for the failure, if there is one.
     decoder_->drain(free);
-    if (decoded().empty() && !undecoded_.empty())
+    if (decoded().empty() && (met_invalid_sequence_ || !undecoded_.empty()))
         recover(FailureMode::error, undecoded_, free);
     return decoded();
+}
+
+// Returns the number of bytes consumed.
+std::size_t TextInput::decode_into(std::span<char32_t>& free) {
+    // No more bytes than there are free places: if the output fills between the two code points of
+    // one character, iconv's JIS X 0213 decoders repeat the second for ever.
+    std::string_view offered = undecoded_.substr(0, free.size());
+    const std::size_t length = offered.size();
+    // Remembered, because iconv's CP949 decoder can move past such a sequence as it reports it.
+    met_invalid_sequence_ = decoder_->step(offered, free) == StepOutcome::invalid_sequence;
+    const std::size_t consumed = length - offered.size();
+    undecoded_.remove_prefix(consumed);
+    return consumed;
 }
 
 // Reads on behind the start of an incomplete sequence, if one is left. False at the end of the

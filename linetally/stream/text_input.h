@@ -35,12 +35,14 @@ public:
 
 private:
     std::u32string_view decode_next();
+    std::size_t decode_into(std::span<char32_t>& free);
     bool read_block();
 
     StreamIdentity identity_;
     std::optional<Descriptor> file_;
     std::unique_ptr<Decoder> decoder_;
     bool at_end_of_file_ = false;
+    bool met_invalid_sequence_ = false;
     std::string_view undecoded_; // Within block_.
     std::array<char, 8192> block_;
     std::array<char32_t, 2048> characters_;
