@@ -1,5 +1,4 @@
-// linetally: adds up the integers that a text file lists one to a line, exactly, and counts the
-// lines.
+// linetally: the exact sum of a file's integer lines, and how many lines it has.
 
 #include "exit.h"
 #include "failure/io_failure.h"

@@ -77,6 +77,7 @@ void StandardOutput::encode(std::u32string_view text) {
 void StandardOutput::write_up_to(std::size_t limit) {
     while (start_ < limit) {
         start_ += write_some({&buffer_[start_], limit - start_});
+        // The limit may lie beyond end_, and the next write may throw.
         end_ = std::max(end_, start_);
     }
     start_ = end_ = 0;

@@ -1,5 +1,5 @@
-// Text to descriptor 1 in the locale's character set, buffered by line on a terminal and by block
-// elsewhere. No character is ever replaced or skipped, and no byte is ever written twice.
+// Text to descriptor 1 in the locale's character set. A terminal gets each line as it ends; any
+// other reader gets full blocks. No character is replaced or skipped, and no byte written twice.
 //
 // A character that does not encode, or a write that fails, throws IoFailure; what was encoded
 // before stays in the buffer. A full pipe means waiting. Commits and flushes throw Interrupt after

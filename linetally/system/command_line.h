@@ -8,7 +8,7 @@
 
 namespace linetally {
 
-// Text does not always encode back to the bytes that it came from, so both are kept.
+// Two spellings in bytes can decode to one text, so both forms are kept.
 struct Argument {
     const char* bytes;
     std::u32string text;
