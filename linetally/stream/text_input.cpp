@@ -85,8 +85,7 @@ std::size_t TextInput::decode_into(std::span<char32_t>& free) {
     return consumed;
 }
 
-// Reads on behind the start of an incomplete sequence, if one is left. False at the end of the
-// file.
+// Keeps an incomplete sequence, if one is left, and reads on. False at the end of the file.
 bool TextInput::read_block() {
     // A terminal would wait for more input after its end-of-file key.
     if (at_end_of_file_)
